@@ -187,10 +187,10 @@ public:
     // times the share of it where that mark is the topmost, the clip cutting their
     // shapes where every mark under it is so shown. Opaque strokes one after
     // another in one colour under one clip are inked as one, each pixel taking the
-    // area of their union (a run with a wider piece is best united first,
-    // uniteWideStrokes); narrow strokes and the fills
-    // beside them in their colour and clip (a shape outlined and filled in one
-    // colour) are inked as their union; with `strokesOneByOne` each is laid over
+    // area of their union (a run with a wider piece is best united first:
+    // uniteWideStrokes); narrow strokes and the fills beside them in their
+    // colour and clip (a shape outlined and filled in one colour) are inked
+    // as their union; with `strokesOneByOne` each is laid over
     // what was painted before, as marks painted a few at a time must be to show
     // the same however they were cut. The painter's own clip, set by the caller,
     // stays under every mark's. QPainter keeps caches inside the paths it is

@@ -217,11 +217,11 @@ bool fillsItsPath(const PSPaintMark& mark)
     return !mark.stroke && !mark.picture && !mark.rectangle;
 }
 
-// Whether a mark is covered exactly as part of the union of the marks
-// inked as one with it: a narrow stroke (PSPaintMark::narrowStroke), or a
-// fill beside such strokes. Where a piece is a wider stroke, its edge hands
-// over to the next's within a pixel only at their ends, and the largest of
-// their coverages errs by less than those pixels.
+// Whether the sweep covers a mark as part of the union of the marks inked
+// as one with it: a narrow stroke (PSPaintMark::narrowStroke), or a fill
+// beside such strokes. A run of strokes with a wider piece is united when
+// read instead (PSPaintList::uniteWideStrokes): the sweep would keep the
+// sides of its hundreds of overlapping pieces in order.
 bool coveredInTheirUnion(const PSPaintMark& mark)
 {
     return mark.narrowStroke || fillsItsPath(mark);
